@@ -31,20 +31,15 @@ using namespace vantelso::records;
 namespace {
 
 RunRecord sampleRun(const QString& unit, int steps, int seconds = 0) {
-    const QDateTime start = QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC).addSecs(seconds);
-    const UnitInfo u{unit, u"RSX7030"_s, 12, 0, 0x41, 0xFF};
-    RunRecord r{0,
-                QString(),
-                u,
-                RunKind::Calibration,
-                start,
-                start.addSecs(95),
-                u"banco-2"_s,
-                u"Rossi"_s,
-                u"supply=Com4; meter=Com3"_s,
-                Outcome::Failed,
-                u"zero, \"fuori\"\nlimite"_s,
-                QList<StepRecord>()};
+    RunRecord r;
+    r.unit = {unit, u"RSX7030"_s, 12, 0, 0x41, 0xFF};
+    r.started = QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC).addSecs(seconds);
+    r.finished = r.started.addSecs(95);
+    r.benchHost = u"banco-2"_s;
+    r.operatorName = u"Rossi"_s;
+    r.instruments = u"supply=Com4; meter=Com3"_s;
+    r.outcome = Outcome::Failed;
+    r.message = u"zero, \"fuori\"\nlimite"_s;
     for (int i = 0; i < steps; ++i)
         r.steps << StepRecord{u"90 mV A ÷ %1"_s.arg(i),
                               u"56.52"_s,
@@ -108,6 +103,14 @@ int writeRuns(const QString& location, const QString& prefix, int count, int ste
     return 0;
 }
 
+// "S1 download passed": each run's unit, kind and outcome, oldest first.
+QStringList summary(const QList<RunRecord>& runs) {
+    QStringList out;
+    for (const RunRecord& r : runs)
+        out << u"%1 %2 %3"_s.arg(r.unit.unitId, KindName(r.kind), OutcomeName(r.outcome));
+    return out;
+}
+
 // A bench recorder over a fresh SQLite file; the operator's messages go to `prompter`.
 struct Recording {
     explicit Recording(const QString& path, const DeviceLink* link)
@@ -122,6 +125,15 @@ struct Recording {
 };
 
 } // namespace
+
+// A fresh database on the row's backend. Skipped only where the PostgreSQL server is not
+// installed; one that will not start is a fault.
+#define FRESH_DATABASE(name)                                                                       \
+    QFETCH(QString, backend);                                                                      \
+    if (backend == u"postgresql"_s && !LocalPostgres::installed())                                 \
+        QSKIP(qPrintable(m_pgWhy));                                                                \
+    QVERIFY2(backend != u"postgresql"_s || m_pg.running(), qPrintable(m_pgWhy));                   \
+    const QString name = location(backend)
 
 class TestRecords : public QObject {
     Q_OBJECT
@@ -141,15 +153,6 @@ class TestRecords : public QObject {
         QTest::newRow("sqlite") << u"sqlite"_s;
         QTest::newRow("postgresql") << u"postgresql"_s;
     }
-// A fresh database on the row's backend. Skipped only where the PostgreSQL server is not
-// installed; one that will not start is a fault.
-#define FRESH_DATABASE(name)                                                                       \
-    QFETCH(QString, backend);                                                                      \
-    if (backend == u"postgresql"_s && !LocalPostgres::installed())                                 \
-        QSKIP(qPrintable(m_pgWhy));                                                                \
-    QVERIFY2(backend != u"postgresql"_s || m_pg.running(), qPrintable(m_pgWhy));                   \
-    const QString name = location(backend)
-
 private Q_SLOTS:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
@@ -157,43 +160,34 @@ private Q_SLOTS:
             qWarning("PostgreSQL tests skipped: %s", qPrintable(m_pgWhy));
     }
 
+    // A refused text has an empty display and a reason; a password is never shown.
     void locations_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("valid");
-        QTest::addColumn<bool>("postgres");
         QTest::addColumn<QString>("display");
-        QTest::newRow("file") << "/data/rec.sqlite" << true << false << "/data/rec.sqlite";
-        QTest::newRow("server") << "postgresql://bench:secret@db.factory:5433/records" << true
-                                << true << "postgresql://bench@db.factory:5433/records";
-        QTest::newRow("socket") << "postgresql:///records?host=/run/postgresql&user=bench" << true
-                                << true << "postgresql://bench@/records?host=/run/postgresql";
-        QTest::newRow("no database") << "postgresql://db.factory/" << false << true << "";
-        QTest::newRow("other scheme") << "mysql://db/records" << false << false << "";
+        QTest::newRow("file") << "/data/rec.sqlite"
+                              << "/data/rec.sqlite";
+        QTest::newRow("server") << "postgresql://bench:secret@db.factory:5433/records"
+                                << "postgresql://bench@db.factory:5433/records";
+        QTest::newRow("socket") << "postgresql:///records?host=/run/postgresql&user=bench"
+                                << "postgresql://bench@/records?host=/run/postgresql";
+        QTest::newRow("no database") << "postgresql://db.factory/"
+                                     << "";
+        QTest::newRow("other scheme") << "mysql://db/records"
+                                      << "";
     }
     void locations() {
         QFETCH(QString, text);
-        QFETCH(bool, valid);
+        QFETCH(QString, display);
         QString why;
         const auto l = StoreLocation::parse(text, &why);
-        QCOMPARE(l.has_value(), valid);
-        if (!valid) {
-            QVERIFY(!why.isEmpty());
-            return;
-        }
-        QFETCH(bool, postgres);
-        QFETCH(QString, display);
-        QCOMPARE(l->postgres, postgres);
-        QCOMPARE(l->display(), display);
-        QVERIFY(!l->display().contains(u"secret"_s));
+        QCOMPARE(l ? l->display() : QString(), display);
+        QCOMPARE(l ? l->postgres : why.isEmpty(), display.startsWith(u"postgresql:"_s));
     }
 
-    void roundTrip_data() {
-        backends();
-    }
+    void roundTrip_data() { backends(); }
     void roundTrip() {
         FRESH_DATABASE(where);
         auto store = openStore(where);
-        QVERIFY(store->isOpen());
         QCOMPARE(store->schemaVersion(), RecordStore::kLatestVersion);
         QList<RunRecord> written{sampleRun(u"U1"_s, 6, 0), sampleRun(u"U2"_s, 0, 3600),
                                  sampleRun(u"U1"_s, 2, 7200)};
@@ -202,15 +196,14 @@ private Q_SLOTS:
         // A later run that did not identify the unit keeps what the first one learnt.
         written[2].unit.model.clear();
         written[2].unit.idByte3 = -1;
+        QString why;
         for (RunRecord& r : written) {
-            QString why;
             QVERIFY2(store->write(&r, &why) == RecordStore::Written::Stored, qPrintable(why));
             QVERIFY(r.id > 0);
         }
         written[2].unit = written[0].unit;
-        QList<RunRecord> again{written[0]};
-        QString why;
-        QCOMPARE(store->write(&again[0], &why), RecordStore::Written::AlreadyPresent);
+        RunRecord again = written[0];
+        QCOMPARE(store->write(&again, &why), RecordStore::Written::AlreadyPresent);
 
         const QList<RunRecord> read = allRuns(*store);
         QCOMPARE(read.size(), 3);
@@ -231,37 +224,29 @@ private Q_SLOTS:
 
     // A database made by the first schema is brought up to date with its runs kept; a newer
     // schema than the program knows is refused rather than written into.
-    void migration_data() {
-        backends();
-    }
+    void migration_data() { backends(); }
     void migration() {
         FRESH_DATABASE(where);
         RunRecord r = sampleRun(u"U9"_s, 3);
-        {
-            auto first = openStore(where, 1);
-            QCOMPARE(first->schemaVersion(), 1);
-            QString why;
-            QCOMPARE(first->write(&r, &why), RecordStore::Written::Stored);
-        }
-        {
-            auto store = openStore(where);
-            QCOMPARE(store->schemaVersion(), RecordStore::kLatestVersion);
-            const QList<RunRecord> runs = allRuns(*store);
-            QCOMPARE(runs.size(), 1);
-            QCOMPARE(runs[0].steps.size(), 3);
-        }
-        // A newer program's records are refused rather than written into.
-        rawExec(where, u"UPDATE schema_version SET version = 99"_s);
-        auto store = openStore(where);
-        QVERIFY(!store->isOpen());
         QString why;
+        auto store = openStore(where, 1);
+        QCOMPARE(store->schemaVersion(), 1);
+        QCOMPARE(store->write(&r, &why), RecordStore::Written::Stored);
+        store.reset();
+        store = openStore(where);
+        QCOMPARE(store->schemaVersion(), RecordStore::kLatestVersion);
+        const QList<RunRecord> runs = allRuns(*store);
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs[0].steps.size(), 3);
+        store.reset();
+        rawExec(where, u"UPDATE schema_version SET version = 99"_s);
+        store = openStore(where);
+        QVERIFY(!store->isOpen());
         QVERIFY(!store->open(&why));
         QVERIFY2(why.contains(u"99"_s), qPrintable(why));
     }
 
-    void twoWriters_data() {
-        backends();
-    }
+    void twoWriters_data() { backends(); }
     void twoWriters() {
         FRESH_DATABASE(where);
         // Both start on an empty database, so both may try to create the schema; and both
@@ -277,8 +262,7 @@ private Q_SLOTS:
             QVERIFY(p->waitForFinished(90000));
             QCOMPARE(p->exitCode(), 0);
         }
-        auto store = openStore(where);
-        const QList<RunRecord> runs = allRuns(*store);
+        const QList<RunRecord> runs = allRuns(*openStore(where));
         QCOMPARE(runs.size(), 2 * count);
         QSet<QString> units;
         for (const RunRecord& r : runs) {
@@ -290,9 +274,7 @@ private Q_SLOTS:
 
     // SIGKILL at random moments of a writer that never stops: every run stored has all its
     // steps, and the database opens and takes runs afterwards.
-    void killedMidRun_data() {
-        backends();
-    }
+    void killedMidRun_data() { backends(); }
     void killedMidRun() {
         FRESH_DATABASE(where);
         openStore(where);
@@ -308,8 +290,7 @@ private Q_SLOTS:
             QVERIFY(child.waitForFinished(5000));
         }
         auto store = openStore(where);
-        QVERIFY(store->isOpen());
-        const QList<RunRecord> runs = allRuns(*store);
+        const QList<RunRecord> runs = allRuns(*store); // empty where the store did not open
         QVERIFY(!runs.isEmpty());
         for (const RunRecord& r : runs)
             QCOMPARE(r.steps.size(), 60);
@@ -321,21 +302,16 @@ private Q_SLOTS:
     // What the operator is told when the records refuse a run, and where the run goes.
     void fallback_data() {
         QTest::addColumn<QString>("failure");
-        QTest::addColumn<int>("where");
         QTest::addColumn<int>("messageId");
-        QTest::newRow("cannot open")
-            << "open" << int(Recorder::Where::Fallback) << own::RecordsCannotOpen;
-        QTest::newRow("locked by another bench")
-            << "locked" << int(Recorder::Where::Fallback) << own::RecordsCannotWrite;
-        QTest::newRow("server gone")
-            << "server" << int(Recorder::Where::Fallback) << own::RecordsCannotWrite;
-        QTest::newRow("fallback unwritable too")
-            << "nowhere" << int(Recorder::Where::Nowhere) << own::RecordsLost;
+        QTest::newRow("cannot open") << "open" << own::RecordsCannotOpen;
+        QTest::newRow("locked by another bench") << "locked" << own::RecordsCannotWrite;
+        QTest::newRow("server gone") << "server" << own::RecordsCannotWrite;
+        QTest::newRow("fallback unwritable too") << "nowhere" << own::RecordsLost;
     }
     void fallback() {
         QFETCH(QString, failure);
-        QFETCH(int, where);
         QFETCH(int, messageId);
+        const bool lost = failure == u"nowhere"_s; // the run is in neither place
         QTemporaryDir dir;
         // A plain file where a folder should be: nothing can be created under it, even by root.
         const QString blocker = dir.filePath(u"not-a-folder"_s);
@@ -343,12 +319,12 @@ private Q_SLOTS:
         Recorder::Config config{dir.filePath(u"records.sqlite"_s), dir.filePath(u"pending.jsonl"_s),
                                 100};
         LocalPostgres server;
-        if (failure == u"open"_s || failure == u"nowhere"_s)
+        if (failure == u"open"_s || lost)
             config.location = blocker + u"/records.sqlite"_s;
-        if (failure == u"nowhere"_s)
+        if (lost)
             config.fallbackPath = blocker + u"/pending.jsonl"_s;
+        QString why;
         if (failure == u"server"_s) {
-            QString why;
             if (!LocalPostgres::installed())
                 QSKIP("PostgreSQL server binaries (initdb, pg_ctl) not installed");
             QVERIFY2(server.start(&why), qPrintable(why));
@@ -372,20 +348,18 @@ private Q_SLOTS:
             server.stop();
         const RunRecord run = sampleRun(u"U7"_s, 5);
         const Recorder::Result result = recorder.record(run);
-        QCOMPARE(int(result.where), where);
+        QCOMPARE(result.where, lost ? Recorder::Where::Nowhere : Recorder::Where::Fallback);
         QCOMPARE(result.unitId, u"U7"_s);
         QCOMPARE(prompter.questions().size(), 1);
         const auto& told = prompter.questions().first();
         QCOMPARE(told.text, result.message);
-        QCOMPARE(told.icon, where == int(Recorder::Where::Nowhere) ? Prompter::Icon::Critical
-                                                                   : Prompter::Icon::Warning);
+        QCOMPARE(told.icon, lost ? Prompter::Icon::Critical : Prompter::Icon::Warning);
         const QString pattern = english.lang(messageId);
         QVERIFY2(told.text.startsWith(pattern.left(pattern.indexOf(u'%'))), qPrintable(told.text));
         QVERIFY(told.text.contains(QDir::toNativeSeparators(config.fallbackPath)));
-        if (where == int(Recorder::Where::Nowhere)) {
-            QVERIFY(told.text.contains(u"U7"_s));
+        QVERIFY(!lost || told.text.contains(u"U7"_s));
+        if (lost)
             return;
-        }
         if (QSqlDatabase::contains(u"locker"_s)) {
             QSqlDatabase::database(u"locker"_s).close();
             QSqlDatabase::removeDatabase(u"locker"_s);
@@ -396,14 +370,13 @@ private Q_SLOTS:
         QVERIFY(WriteTestFile(config.fallbackPath,
                               ReadTestFile(config.fallbackPath) + "{\"uuid\":\"cut"));
         auto store = openStore(dir.filePath(u"good.sqlite"_s));
-        QString why;
-        const auto first = ImportFallback(*store, config.fallbackPath, &why);
-        QVERIFY2(first, qPrintable(why));
-        QCOMPARE(first->stored, 1);
-        QCOMPARE(first->unreadable, 1);
-        const auto second = ImportFallback(*store, config.fallbackPath, &why);
-        QCOMPARE(second->stored, 0);
-        QCOMPARE(second->alreadyPresent, 1);
+        // Stored, already present, unreadable.
+        const auto counts = [&] {
+            const auto n = ImportFallback(*store, config.fallbackPath, &why);
+            return n ? QList<int>({n->stored, n->alreadyPresent, n->unreadable}) : QList<int>();
+        };
+        QCOMPARE(counts(), QList<int>({1, 0, 1}));
+        QCOMPARE(counts(), QList<int>({0, 1, 1}));
         const QList<RunRecord> runs = allRuns(*store);
         QCOMPARE(runs.size(), 1);
         QCOMPARE(runs[0].steps.size(), 5);
@@ -413,7 +386,7 @@ private Q_SLOTS:
         RunRecord later = sampleRun(u"U8"_s, 1);
         later.uuid = u"later"_s;
         QVERIFY(AppendFallback(config.fallbackPath, later, &why));
-        QCOMPARE(ImportFallback(*store, config.fallbackPath, &why)->stored, 1);
+        QCOMPARE(counts(), QList<int>({1, 1, 1}));
     }
 
     // A server restarted between two runs: the dropped connection is replaced and the run
@@ -454,20 +427,16 @@ private Q_SLOTS:
         bench.watch(&rig.run);
         QSignalSpy generated(&bench, &BenchRecorder::unitIdGenerated);
         QSignalSpy recorded(&bench, &BenchRecorder::recorded);
-        const bench::RunOutcome out = rig.run.RunCalibration();
-        QVERIFY(!out.error);
+        QVERIFY(!rig.run.RunCalibration().error);
         QCOMPARE(recorded.size(), 1);
         const auto result = recorded.first().first().value<Recorder::Result>();
         QVERIFY2(result.where == Recorder::Where::Database, qPrintable(result.message));
         QCOMPARE(generated.size(), typed.isEmpty() ? 1 : 0);
         const QString unit = typed.isEmpty() ? generated.first().first().toString() : u"U1"_s;
         QCOMPARE(bench.unitId(), unit);
-        QString why;
-        const auto runs = openStore(where)->runs({unit, {}, 0, 0}, &why);
-        QCOMPARE(runs->size(), 1);
-        const RunRecord& r = runs->first();
-        QCOMPARE(r.kind, RunKind::Calibration);
-        QCOMPARE(r.outcome, Outcome::Passed);
+        const QList<RunRecord> runs = rec.runs();
+        QCOMPARE(summary(runs), QStringList(unit + u" calibration passed"_s));
+        const RunRecord& r = runs.first();
         QCOMPARE(r.unit.model, u"RSX7030"_s);
         QCOMPARE(r.operatorName, u"Rossi"_s);
         QVERIFY(r.instruments.contains(u"meter="_s));
@@ -495,36 +464,28 @@ private Q_SLOTS:
         s.setUpChannelA();
         QVERIFY(s.station.SetUpAndVerify());
         const QList<RunRecord> runs = rec.runs();
-        QCOMPARE(runs.size(), 3);
-        QCOMPARE(runs[0].kind, RunKind::Download);
-        QCOMPARE(runs[0].outcome, Outcome::Passed);
+        QCOMPARE(summary(runs), QStringList({u"S1 download passed"_s, u"S1 download error"_s,
+                                             u"S1 verification passed"_s}));
         QCOMPARE(runs[0].steps.value(0).bytes, QByteArray("VNT-bytes"));
-        QCOMPARE(runs[1].outcome, Outcome::Error);
         QCOMPARE(runs[1].message, u"Errore di comunicazione"_s);
-        QCOMPARE(runs[2].kind, RunKind::Verification);
-        QCOMPARE(runs[2].outcome, Outcome::Passed);
         const StepRecord& v = runs[2].steps.value(0);
         QCOMPARE(v.range, QString::fromUtf8("4 ÷ 20 V"));
         QCOMPARE(QStringList({v.zero, v.half, v.span}),
                  QStringList({"00.000 V", "05.000 V", "10.000 V"}));
-        for (const RunRecord& r : runs)
-            QCOMPARE(r.unit.unitId, u"S1"_s);
     }
 
     void productionFollowed_data() {
         QTest::addColumn<bool>("misread");
         QTest::addColumn<int>("stopAfter");
-        QTest::addColumn<int>("outcome");
-        QTest::addColumn<int>("steps");
-        QTest::newRow("within tolerance") << false << 0 << int(Outcome::Passed) << 0;
-        QTest::newRow("two misses") << true << 0 << int(Outcome::Failed) << 2;
-        QTest::newRow("stopped") << false << 2 << int(Outcome::Stopped) << 0;
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("within tolerance") << false << 0 << "passed";
+        QTest::newRow("two misses") << true << 0 << "failed";
+        QTest::newRow("stopped") << false << 2 << "stopped";
     }
     void productionFollowed() {
         QFETCH(bool, misread);
         QFETCH(int, stopAfter);
-        QFETCH(int, outcome);
-        QFETCH(int, steps);
+        QFETCH(QString, outcome);
         ProdRig r;
         bench::ProductionTest test(&r.link, &r.rig.generator, &r.rig.prompter);
         test.timings = bench::ProductionTestTimings().scaled(0);
@@ -543,12 +504,10 @@ private Q_SLOTS:
         rec.bench.watch(&test);
         test.RunLinearity({1000, 2000, 250, 0.02, 0, 5});
         const QList<RunRecord> runs = rec.runs();
-        QCOMPARE(runs.size(), 1);
-        QCOMPARE(runs[0].kind, RunKind::ProductionTest);
-        QCOMPARE(int(runs[0].outcome), outcome);
-        QCOMPARE(runs[0].steps.size(), steps);
+        QCOMPARE(summary(runs), QStringList(u"S1 production-test "_s + outcome));
+        QCOMPARE(runs[0].steps.size(), misread ? 2 : 0); // the points missed
         QCOMPARE(runs[0].unit.modelByte, 7);
-        if (steps > 0)
+        if (misread)
             QCOMPARE(runs[0].steps[0].note, u"1750-->1575."_s);
     }
 
@@ -563,16 +522,12 @@ private Q_SLOTS:
         QVERIFY(tool.setImageByte(200, 0x5A));
         QVERIFY(rec.bench.writeEeprom(tool).ok());
         const QList<RunRecord> runs = rec.runs();
-        QCOMPARE(runs.size(), 1);
-        QCOMPARE(runs[0].kind, RunKind::Eeprom);
-        QCOMPARE(runs[0].outcome, Outcome::Passed);
+        QCOMPARE(summary(runs), QStringList(u"S1 eeprom-write passed"_s));
         QCOMPARE(runs[0].steps.value(0).bytes.size(), 256);
         QCOMPARE(quint8(runs[0].steps.value(0).bytes.at(200)), quint8(0x5A));
     }
 
-    void cleanupTestCase() {
-        m_pg.stop();
-    }
+    void cleanupTestCase() { m_pg.stop(); }
 };
 
 int main(int argc, char** argv) {
