@@ -149,16 +149,13 @@ private Q_SLOTS:
     void locations_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("display");
-        QTest::newRow("file") << "/data/rec.sqlite"
-                              << "/data/rec.sqlite";
+        QTest::newRow("file") << "/data/rec.sqlite" << u"/data/rec.sqlite"_s;
         QTest::newRow("server") << "postgresql://bench:secret@db.factory:5433/records"
                                 << "postgresql://bench@db.factory:5433/records";
         QTest::newRow("socket") << "postgresql:///records?host=/run/postgresql&user=bench"
                                 << "postgresql://bench@/records?host=/run/postgresql";
-        QTest::newRow("no database") << "postgresql://db.factory/"
-                                     << "";
-        QTest::newRow("other scheme") << "mysql://db/records"
-                                      << "";
+        QTest::newRow("no database") << "postgresql://db.factory/" << QString();
+        QTest::newRow("other scheme") << "mysql://db/records" << QString();
     }
     void locations() {
         QFETCH(QString, text);
@@ -348,10 +345,7 @@ private Q_SLOTS:
         QVERIFY(!lost || told.text.contains(u"U7"_s));
         if (lost)
             return;
-        if (QSqlDatabase::contains(u"locker"_s)) {
-            QSqlDatabase::database(u"locker"_s).close();
-            QSqlDatabase::removeDatabase(u"locker"_s);
-        }
+        QSqlDatabase::removeDatabase(u"locker"_s); // closes it, where it was made: no lock left
 
         // Import into working records: once, then never twice; a line cut by a kill is
         // skipped and counted.
